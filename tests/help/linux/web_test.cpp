@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <filesystem>
@@ -8,17 +9,45 @@
 
 #include <gtest/gtest.h>
 
-#include "help/linux/curl_transfer.h"
+#include "help/linux/qt_network_transfer.h"
 #include "help/linux/xdg_open_launcher.h"
 #include "help/transfer_cases.h"
 
 namespace melodane::on_linux {
 namespace {
 
-TEST(CurlTransfer, GivesTheBodyOfASuccessOnlyWithinTheLimitAndOverVerifiedHttps) {
+TEST(QtNetworkTransfer, GivesTheBodyOfASuccessOnlyWithinTheLimitAndOverVerifiedHttps) {
   if (const char* ca = std::getenv("MELODANE_TEST_CA")) setenv("SSL_CERT_FILE", ca, 1);
-  CurlTransfer transfer;
+  static int argc = 1;
+  static char* argv[] = {const_cast<char*>("melodane_tests"), nullptr};
+  if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);  // for the event loops
+  QtNetworkTransfer transfer;
   testing::ExpectTransferRules(transfer);
+}
+
+TEST(HttpsProxyFor, TakesHttpsProxyExceptForTheLoopbackAndTheHostsNoProxyNames) {
+  using P = QNetworkProxy;
+  const P direct(P::NoProxy), lan(P::HttpProxy, "proxy.lan", 3128);
+  const struct {
+    const char *host, *https_proxy, *no_proxy;
+    std::optional<P> proxy;
+  } cases[] = {
+      {"site.test", "", "", direct},
+      {"site.test", "proxy.lan:3128", "", lan},
+      {"site.test", "http://me:p%40ss@proxy.lan", "",
+       P(P::HttpProxy, "proxy.lan", 1080, "me", "p@ss")},
+      {"site.test", "socks5h://proxy.lan:9050", "", P(P::Socks5Proxy, "proxy.lan", 9050)},
+      {"site.test", "https://proxy.lan", "", std::nullopt},
+      {"WWW.Site.test", "proxy.lan:3128", "other.test, .site.test", direct},
+      {"site.test", "proxy.lan:3128", "other.test *", direct},
+      {"notsite.test", "proxy.lan:3128", "site.test", lan},
+      {"127.0.0.1", "proxy.lan:3128", "", direct},
+      {"localhost", "proxy.lan:3128", "", direct},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HttpsProxyFor(c.host, c.https_proxy, c.no_proxy), c.proxy)
+        << c.host << " " << c.https_proxy;
+  }
 }
 
 TEST(XdgOpenLauncher, HandsEachAddressAsItIsToTheHandlerWithoutWaiting) {
